@@ -6,10 +6,12 @@
 #include "collection/InOutError.h"
 #include "collection/UpdatePrompts.h"
 #include "collection/Win1252.h"
+#include "history/HistoryFiles.h"
 #include "photos/PhotoImage.h"
 
 #include <QFile>
 
+#include <set>
 #include <unistd.h>
 
 namespace vitrinex {
@@ -17,6 +19,10 @@ namespace vitrinex {
 namespace {
 std::string fileSystemName(const QString& fileName) {
     return QFile::encodeName(fileName).toStdString();
+}
+
+std::string rowsText(std::size_t rows) {
+    return std::to_string(rows) + (rows == 1 ? " row" : " rows");
 }
 
 std::string currentName(const OpenCollection& collection) {
@@ -60,15 +66,36 @@ void recordPrices(OpenCollection& c, PriceSource source, const std::vector<std::
     followInPrices(c.fileName(), [&](PriceHistory& prices) { prices.record(source, entries); });
 }
 
-// The item is kept among the deleted ones before it goes, so that a failed keep deletes nothing; a
-// failed delete takes it out again.
+std::string deletedPhotosKey(const DeletedItem& item) {
+    return item.time + '\t' + nameKey(item.record.FigureName.view());
+}
+
+// The photos of the deleted items kept: `added` (when given) keeps `photos`, and the entries of items
+// no longer kept go. Their files stay in the store while an entry here names them.
+void keepDeletedPhotos(const std::string& collectionPath, const DeletedItem* added,
+                       const std::vector<Photo>& photos) {
+    const std::string path = deletedItemsPhotoIndex(collectionPath);
+    if (photos.empty() && ::access(path.c_str(), F_OK) != 0) return;
+    PhotoIndex kept = PhotoIndex::read(path, collectionPath);
+    std::set<std::string> keys;
+    for (const DeletedItem& item : DeletedItems(collectionPath).list())
+        keys.insert(deletedPhotosKey(item));
+    std::erase_if(kept.items, [&keys](const auto& entry) { return !keys.count(entry.first); });
+    if (added && !photos.empty()) kept.items[deletedPhotosKey(*added)] = photos;
+    history::writeStoreFile(path, collectionPath, kept.text());
+}
+
+// The item is kept among the deleted ones, its photos with it, before it goes, so that a failed keep
+// deletes nothing; a failed delete takes it out again.
 void deleteKeepingItem(OpenCollection& c) {
     const TFigureNode* current = c.currentItem();
     if (!current) return DeleteCurrentItem(c);
     c.requireWritable();
+    const std::vector<Photo> photos = PhotoStore(c.fileName()).photos(current->Record.FigureName.view());
     DeletedItems deleted(c.fileName());
     const DeletedItem kept = deleted.keep(current->Record);
     try {
+        keepDeletedPhotos(c.fileName(), &kept, photos);
         DeleteCurrentItem(c);
     } catch (...) {
         try {
@@ -94,6 +121,17 @@ bool holds(OpenCollection& c, const std::string& name) {
     const bool found = c.FindItem(name) != nullptr;
     c.selectNode(const_cast<TFigureNode*>(current));
     return found;
+}
+
+// The photo entries of names the collection does not hold, left by a delete cut short between its
+// save and the index's write, go before an item of such a name is added: it starts with no photos.
+// A store that cannot be read or written keeps them, and the add goes on.
+void dropLeftPhotos(const std::string& collectionPath, const std::vector<std::string>& addedNames) {
+    try {
+        PhotoStore store(collectionPath);
+        if (!addedNames.empty() && !store.index().items.empty()) store.dropItems(addedNames);
+    } catch (const EInOutError&) {
+    }
 }
 
 // An added item's price, or an edited one's when it changed (history hook).
@@ -240,6 +278,17 @@ AddSaveOutcome CollectionSession::addSave(ItemEntry& entry) {
                 c.currentItem() && entry.EditMode ? std::optional(priceEntry(c.currentItem()->Record))
                                                   : std::nullopt;
             stepText_ = oldName.empty() ? "add" : "edit " + win1252ToUtf8(oldName);
+            // An add or a rename to a name the collection lacks: that name's photos are the renamed
+            // item's, named under both names while the rename is saved (a kill then loses none), or none.
+            const std::string typed = fromQString(entry.Fields.FigureName).substr(0, 255);
+            const bool toNewName =
+                !typed.empty() && !holds(c, typed) && (oldName.empty() || nameKey(oldName) != nameKey(typed));
+            if (toNewName && oldName.empty()) dropLeftPhotos(c.fileName(), {typed});
+            if (toNewName && !oldName.empty()) {
+                PhotoIndex before = PhotoStore(c.fileName()).copyItem(oldName, typed);
+                before.items.erase(nameKey(typed));
+                recorder_.photosAheadOfWrite(before, {typed});
+            }
             outcome = entry.AddSave(c);
             // A rename to another key takes the item's photos and prices along.
             const std::string newName = fromQString(entry.NameToSelect);
@@ -251,8 +300,14 @@ AddSaveOutcome CollectionSession::addSave(ItemEntry& entry) {
                                  nameKey(oldName) != nameKey(newName) && !holds(c, oldName) &&
                                  holds(c, newName);
             if (renamed) {
-                followInPhotos(c.fileName(), [&](PhotoStore& store) { store.renameItem(oldName, newName); });
+                followInPhotos(c.fileName(), [&](PhotoStore& store) {
+                    if (nameKey(newName) == nameKey(typed))
+                        store.dropItem(oldName);
+                    else
+                        store.renameItem(oldName, newName);
+                });
                 followInPrices(c.fileName(), [&](PriceHistory& prices) { prices.rename(oldName, newName); });
+                recorder_.renamed(oldName, newName);
             }
             if (outcome.completed) recordChangedPrice(c, newName, oldPrice);
         });
@@ -273,6 +328,7 @@ std::optional<UserMessage> CollectionSession::addItem(const NewItemValues& value
             stepText_ = "add " + win1252ToUtf8(values.FigureName);
             exists = c.InsertNewItem(values);
             if (exists) return;
+            dropLeftPhotos(c.fileName(), {values.FigureName});
             c.SaveCollection();
             recordChangedPrice(c, values.FigureName, std::nullopt);
         });
@@ -366,8 +422,17 @@ CsvImport CollectionSession::importCsv(const std::string& csvPath, ExistingRows 
         if (c.hasUnsavedChanges()) c.SaveCollection(progressPart(progress, 0, 100));
         // The rows' photos go in before the save; a save that fails takes them out of the index again.
         std::optional<PhotoIndex> indexBefore;
-        const auto addPhotos = [&](const std::vector<const CsvItem*>& rows) {
+        const auto addPhotos = [&](const std::vector<const CsvItem*>& rows,
+                                   const std::vector<const CsvItem*>& added) {
             PhotoStore store(c.fileName());
+            if (!store.index().items.empty()) {
+                std::vector<std::string> addedNames;
+                addedNames.reserve(added.size());
+                for (const CsvItem* row : added)
+                    addedNames.push_back(row->values.FigureName);
+                dropLeftPhotos(c.fileName(), addedNames);
+            }
+            if (rows.empty()) return;
             const std::size_t slash = csvPath.rfind('/');
             const std::string folder =
                 slash == std::string::npos ? std::string(".") : csvPath.substr(0, slash);
@@ -379,6 +444,10 @@ CsvImport CollectionSession::importCsv(const std::string& csvPath, ExistingRows 
                 batch.emplace_back(row->values.FigureName, std::move(paths));
             }
             const PhotoIndex before = store.index();
+            std::vector<std::string> names;
+            for (const auto& entry : batch)
+                names.push_back(entry.first);
+            recorder_.photosAheadOfWrite(before, names);
             try {
                 store.addToItems(batch);
             } catch (const EPhotoRefused& e) {
@@ -390,8 +459,7 @@ CsvImport CollectionSession::importCsv(const std::string& csvPath, ExistingRows 
         try {
             imported =
                 vitrinex::importCsv(c, csvPath, existing, progressPart(progress, 100, 1000), addPhotos);
-            stepText_ =
-                "import " + std::to_string(imported.added + imported.updated + imported.skipped) + " rows";
+            stepText_ = "import " + rowsText(imported.added + imported.updated + imported.skipped);
         } catch (...) {
             if (indexBefore) PhotoStore(c.fileName()).replaceIndex(*indexBefore);
             // The file is as it was; memory may hold rows of the refused import.
@@ -483,8 +551,20 @@ CollectionSession::Undelete CollectionSession::undelete(const std::string& name)
             c.currentItem()->Record.UpdateMark = r.UpdateMark;
             c.SaveCollection();
             result = Undelete::Restored;
+            // Its photos come back before the deleted item's entry goes, so that some index always
+            // names them.
+            const std::string keptPath = deletedItemsPhotoIndex(c.fileName());
+            const PhotoIndex kept = PhotoIndex::read(keptPath, c.fileName());
+            const auto photos = kept.items.find(deletedPhotosKey(*item));
+            followInPhotos(c.fileName(), [&](PhotoStore& store) {
+                if (photos != kept.items.end())
+                    store.setEntries({{nameKey(r.FigureName.view()), photos->second}});
+                else
+                    store.dropItem(r.FigureName.view()); // an entry a delete cut short left behind
+            });
             try {
                 deleted.forget(*item);
+                keepDeletedPhotos(c.fileName(), nullptr, {});
             } catch (const EInOutError& e) {
                 throw EInOutError(e.code(),
                                   std::string("the item was brought back, but it is still listed as "
@@ -566,7 +646,15 @@ void CollectionSession::recordRestore(OpenCollection& present, const std::string
 std::string CollectionSession::replayStep(Replay direction) {
     std::string text;
     try {
-        change([&](OpenCollection& c) { text = recorder_.replay(c, direction); });
+        change([&](OpenCollection& c) {
+            const ChangeRecorder::Replayed replayed = recorder_.replay(c, direction);
+            text = replayed.text;
+            // The item's prices go back to (or on to) the name the file now gives it.
+            if (replayed.renamed)
+                followInPrices(c.fileName(), [&](PriceHistory& prices) {
+                    prices.rename(replayed.renamed->first, replayed.renamed->second);
+                });
+        });
     } catch (const EUndoRefused&) {
         throw;
     } catch (...) {

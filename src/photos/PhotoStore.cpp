@@ -117,6 +117,10 @@ std::string changeLogPhotoIndex(const std::string& collectionPath) {
     return collectionDataFolder(collectionPath, false) + "/changes/photos";
 }
 
+std::string deletedItemsPhotoIndex(const std::string& collectionPath) {
+    return collectionDataFolder(collectionPath, false) + "/deleted-photos";
+}
+
 PhotoIndex PhotoIndex::read(const std::string& path, const std::string& collectionPath) {
     if (!exists(path)) return {};
     return parse(readStoreFile(path, collectionPath), path);
@@ -297,10 +301,30 @@ std::vector<Photo> PhotoStore::makeCover(std::string_view itemName, std::size_t 
 }
 
 void PhotoStore::dropItem(std::string_view itemName) {
+    dropItems({std::string(itemName)});
+}
+
+void PhotoStore::dropItems(const std::vector<std::string>& itemNames) {
     PhotoIndex index = readIndex();
-    if (index.items.erase(nameKey(itemName)) == 0) return;
+    std::size_t dropped = 0;
+    for (const std::string& name : itemNames)
+        dropped += index.items.erase(nameKey(name));
+    if (dropped == 0) return;
     writeIndex(index);
     collectGarbage();
+}
+
+PhotoIndex PhotoStore::copyItem(std::string_view from, std::string_view to) {
+    const PhotoIndex before = readIndex();
+    PhotoIndex index = before;
+    const auto it = index.items.find(nameKey(from));
+    if (it == index.items.end()) {
+        if (index.items.erase(nameKey(to)) > 0) writeIndex(index);
+    } else {
+        index.items[nameKey(to)] = it->second;
+        writeIndex(index);
+    }
+    return before;
 }
 
 void PhotoStore::renameItem(std::string_view from, std::string_view to) {
@@ -347,6 +371,7 @@ void PhotoStore::collectGarbage() const {
         for (const Generation& g : listGenerations(collectionPath_))
             collect(PhotoIndex::read(generationPhotoIndex(g.path), collectionPath_));
         collect(PhotoIndex::read(changeLogPhotoIndex(collectionPath_), collectionPath_));
+        collect(PhotoIndex::read(deletedItemsPhotoIndex(collectionPath_), collectionPath_));
     } catch (const std::exception&) {
         return; // what an unreadable index names is not known, so nothing may go
     }

@@ -41,6 +41,9 @@ struct PhotoIndex {
 // The index of every photo the collection's change log names (its undo may bring them back), which
 // keeps their files in the store; in the collection's data folder.
 std::string changeLogPhotoIndex(const std::string& collectionPath);
+// The index of the photos of the deleted items kept (an undelete brings them back), keyed by each
+// one's deletion time and name key; in the collection's data folder.
+std::string deletedItemsPhotoIndex(const std::string& collectionPath);
 
 class PhotoStore {
 public:
@@ -72,8 +75,13 @@ public:
     std::vector<Photo> makeCover(std::string_view itemName, std::size_t position);
     // The item's photos leave the index (an item deleted).
     void dropItem(std::string_view itemName);
+    // The same for several items, in one index write.
+    void dropItems(const std::vector<std::string>& itemNames);
     // The photos of `from` become those of `to` (an item renamed to another key).
     void renameItem(std::string_view from, std::string_view to);
+    // The photos of `from` become those of `to` as well (a rename about to be saved): `to` loses any
+    // entry it had. Returns the index as it was.
+    PhotoIndex copyItem(std::string_view from, std::string_view to);
     // The entries of these item name keys become the photos given (none: the item has no photos),
     // whichever photos they had; every photo named must be in the store (an undo puts back entries
     // the store kept the files of).

@@ -482,7 +482,7 @@ CsvImport importRows(OpenCollection& c, const std::string& csvPath, ExistingRows
             if (!item->photos.empty()) withPhotos.push_back(item);
         for (const auto& update : updates)
             if (!update.second->photos.empty()) withPhotos.push_back(update.second);
-        if (!withPhotos.empty()) addPhotos(withPhotos);
+        if (!withPhotos.empty() || !added.empty()) addPhotos(withPhotos, added);
     }
     for (const CsvItem* item : added)
         result.priced.push_back(item->values.FigureName);

@@ -63,9 +63,11 @@ struct CsvItem {
     std::vector<std::string> photos; // the photos column's paths, as written
 };
 
-// Adds the photos of the rows taken (added or updated items) before the import saves; what it
-// throws stops the import with the collection file as it was.
-using CsvPhotoAdd = std::function<void(const std::vector<const CsvItem*>& rows)>;
+// Adds the photos of the rows taken (added or updated items) that have some before the import
+// saves, `added` the rows added (none of whose names the collection held); what it throws stops the
+// import with the collection file as it was.
+using CsvPhotoAdd =
+    std::function<void(const std::vector<const CsvItem*>& rows, const std::vector<const CsvItem*>& added)>;
 
 // The items the rows of `csv` (UTF-8) make under the add rules; a column not in kCsvColumns, a
 // damaged row or a value the rules refuse throws ECsvRefused with the reasons of every row. Each

@@ -116,6 +116,7 @@ void ChangeRecorder::begin(const OpenCollection& c, const std::string& text) {
     stepId_.reset();
     step_ = ChangeStep();
     photoKeys_.clear();
+    photosTakenAhead_.clear();
     photoCommand_ = false;
     if (!c.isOpen() || c.readOnly()) return;
     log_.emplace(c.fileName());
@@ -144,6 +145,13 @@ void ChangeRecorder::takePhotosBefore() {
             keys.insert(nameKey(name));
     photoKeys_.assign(keys.begin(), keys.end());
     step_.photosBefore = photosOf(photoKeys_);
+    for (const auto& [key, photos] : photosTakenAhead_) {
+        if (!keys.count(key)) continue;
+        if (photos.empty())
+            step_.photosBefore.erase(key);
+        else
+            step_.photosBefore[key] = photos;
+    }
     step_.photosAfter = step_.photosBefore;
 }
 
@@ -218,13 +226,26 @@ void ChangeRecorder::photosAhead(std::string_view name) {
     log_->keepPhotosAhead(step_.photosBefore);
 }
 
+void ChangeRecorder::photosAheadOfWrite(const PhotoIndex& index, const std::vector<std::string>& names) {
+    if (!active_) return;
+    for (const std::string& name : names) {
+        const std::string key = nameKey(name);
+        const auto it = index.items.find(key);
+        photosTakenAhead_[key] = it == index.items.end() ? std::vector<Photo>() : it->second;
+    }
+}
+
+void ChangeRecorder::renamed(std::string_view from, std::string_view to) {
+    if (stepId_) step_.renamed.emplace(std::string(from), std::string(to));
+}
+
 void ChangeRecorder::finish(const OpenCollection& c, const std::string& text) {
     if (!active_) return;
     active_ = false;
     if (stepId_) {
         try {
             step_.photosAfter = photosOf(photoKeys_);
-            if (step_.photosAfter != step_.photosBefore) log_->rewriteStep(*stepId_, step_);
+            if (step_.photosAfter != step_.photosBefore || step_.renamed) log_->rewriteStep(*stepId_, step_);
         } catch (const EInOutError&) {
             // The step stays without the photos' move; its records are what matters.
         }
@@ -251,7 +272,7 @@ void ChangeRecorder::fail() {
     if (stepId_) log_.reset();
 }
 
-std::string ChangeRecorder::replay(OpenCollection& c, Replay direction) {
+ChangeRecorder::Replayed ChangeRecorder::replay(OpenCollection& c, Replay direction) {
     if (!active_)
         throw EUndoRefused(c.readOnly() ? readOnlyRefusalMessage(c.fileName()).text : "nothing to undo");
     const bool back = direction == Replay::Back;
@@ -289,7 +310,9 @@ std::string ChangeRecorder::replay(OpenCollection& c, Replay direction) {
         entries.try_emplace(entry.first);
     PhotoStore(c.fileName()).setEntries(entries);
     active_ = false;
-    return logged.text;
+    Replayed replayed{logged.text, step.renamed};
+    if (replayed.renamed && back) std::swap(replayed.renamed->first, replayed.renamed->second);
+    return replayed;
 }
 
 } // namespace vitrinex

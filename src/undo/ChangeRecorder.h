@@ -24,6 +24,11 @@ public:
     OpenCollection::RecordSource beforeWrite(OpenCollection& c, const OpenCollection::RecordSource& records);
     // The command is about to change the photos of the item `name` (their files are kept).
     void photosAhead(std::string_view name);
+    // The command is about to change the photos of these items along with their records (an import):
+    // `index` holds their entries as the step's side before has them.
+    void photosAheadOfWrite(const PhotoIndex& index, const std::vector<std::string>& names);
+    // The command's write renamed the item `from` to `to`, another name key.
+    void renamed(std::string_view from, std::string_view to);
     // The command is done; `text` (UTF-8) names its step.
     void finish(const OpenCollection& c, const std::string& text);
     // The command failed: a step whose write did not happen goes.
@@ -32,7 +37,12 @@ public:
     // undone one), its photo entries with it, and reads it back. Returns the step's text. Throws
     // EUndoRefused (nothing changed) when there is nothing to replay or the file was changed by
     // something that keeps no log, EChangedElsewhere when memory is behind the file.
-    std::string replay(OpenCollection& c, Replay direction);
+    struct Replayed {
+        std::string text;
+        // The item the step renamed: the name the other side gives it, then the side written.
+        std::optional<std::pair<std::string, std::string>> renamed;
+    };
+    Replayed replay(OpenCollection& c, Replay direction);
     // The steps of the log read by begin().
     std::vector<LoggedStep> steps() const {
         return active_ && log_ ? log_->steps() : std::vector<LoggedStep>();
@@ -52,6 +62,8 @@ private:
     std::optional<std::uint64_t> stepId_; // logged by this command, its write pending
     ChangeStep step_;
     std::vector<std::string> photoKeys_; // whose photo entries the step follows
+    // Entries taken before the command changed them ahead of its write, by name key (none: no photos).
+    std::map<std::string, std::vector<Photo>> photosTakenAhead_;
     bool photoCommand_ = false;
     const std::string* text_ = nullptr;
 };

@@ -266,6 +266,12 @@ std::string ChangeStep::encode() const {
         put(out, std::uint64_t(text.size()));
         out += text;
     }
+    // Last, and only in a rename's step, so that steps logged before renames were kept still read.
+    if (renamed)
+        for (const std::string* name : {&renamed->first, &renamed->second}) {
+            put(out, std::uint64_t(name->size()));
+            out += *name;
+        }
     return out;
 }
 
@@ -309,6 +315,15 @@ ChangeStep ChangeStep::decode(std::string_view bytes, const std::string& origin)
         const auto size = in.take<std::uint64_t>();
         if (size > bytes.size()) in.fail();
         *photos = PhotoIndex::parse(in.takeBytes(static_cast<std::size_t>(size)), origin).items;
+    }
+    if (!in.atEnd()) {
+        std::string names[2];
+        for (std::string& name : names) {
+            const auto size = in.take<std::uint64_t>();
+            if (size > kRecordSize) in.fail();
+            name = std::string(in.takeBytes(static_cast<std::size_t>(size)));
+        }
+        step.renamed.emplace(std::move(names[0]), std::move(names[1]));
     }
     if (!in.atEnd()) in.fail();
     return step;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -27,6 +28,9 @@ public:
     std::uint64_t countBefore = 0, countAfter = 0;
     // The photo index entries of the items the step touched, by name key, where they differ.
     std::map<std::string, std::vector<Photo>> photosBefore, photosAfter;
+    // The item the step renamed to another name key, from and to (Windows-1252): its price history
+    // follows an undo and a redo.
+    std::optional<std::pair<std::string, std::string>> renamed;
 
     void addRemoved(std::uint64_t position, const TFigureRecord& record);
     void addAdded(std::uint64_t position, const TFigureRecord& record);

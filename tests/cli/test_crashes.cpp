@@ -45,6 +45,27 @@ private slots:
         }
     }
 
+    // Killed between a rename's or a delete's save and the photo index's write: the renamed item keeps
+    // its photos, and a new item of a name that left starts with none.
+    void photosFollowASaveCutShort() {
+        writeBytes("pics.fcd", fileImage(header(), {record("Batman"), record("Joker")}));
+        const auto photoCount = [this](const char* item) {
+            return cli({"photos", "pics.fcd", item}).json()["photos"].toArray().size();
+        };
+        QCOMPARE(
+            cli({"photo-add", "pics.fcd", "Batman", VITRINEX_ASSETS_DIR "/samples/captain-comet.jpg"}).status,
+            0);
+        QVERIFY(
+            cli({"edit", "pics.fcd", "Batman", "--as-typed", "--name", "Robin", "--year", "1985"}, "saved")
+                .crashed);
+        QCOMPARE(photoCount("Robin"), 1);
+        QVERIFY(cli({"delete", "pics.fcd", "Robin"}, "saved").crashed);
+        for (const char* name : {"Batman", "Robin"}) {
+            QCOMPARE(cli({"add", "pics.fcd", "--name", name}).status, 0);
+            QCOMPARE(photoCount(name), 0);
+        }
+    }
+
     // A save in place (a hard-linked file) killed at any step: the next command puts the old content
     // back and says so; a finished save leaves no journal.
     void cutShortSaveInPlaceIsPutBack() {

@@ -68,6 +68,14 @@ private slots:
         QCOMPARE(left.size(), std::size_t(1));
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(&left[0].record), offsetof(TFigureRecord, Left)),
                  stored.left(offsetof(TFigureRecord, Left)));
+
+        // Its photos come back with it, their files kept while it was deleted.
+        const std::vector<Photo> photos =
+            session.addPhotos("Robin", {VITRINEX_ASSETS_DIR "/samples/captain-comet.jpg"}).value();
+        QVERIFY(session.deleteItem("Robin"));
+        QCOMPARE(session.undelete("Robin"), CollectionSession::Undelete::Restored);
+        QCOMPARE(session.photos("Robin").value(), photos);
+        QVERIFY(QFile::exists(QString::fromStdString(session.photoPath(photos[0]))));
     }
 
     void theStoreKeepsTheNewestThousandAndADamagedOneDeletesNothing() {
@@ -119,6 +127,14 @@ private slots:
         // A new item of the old name starts its own record.
         QVERIFY(!session.addItem(item("Joker", "$3", "$0")));
         QCOMPARE(pointTexts(session.priceHistory("Joker")), QStringList{"add $3 $0"});
+
+        // Undone, the rename takes the points back to the old name; redone, on to the new one.
+        for (int i = 0; i < 4; ++i)
+            session.undo();
+        QCOMPARE(pointTexts(session.priceHistory("Joker")), points);
+        session.redo();
+        QCOMPARE(pointTexts(session.priceHistory("Joker")), QStringList());
+        QCOMPARE(pointTexts(session.priceHistory("Clown Prince")), points);
     }
 
     void anUpdateListsWhatItChangedAndWhatMatchedNothing() {

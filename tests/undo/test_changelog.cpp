@@ -52,6 +52,7 @@ private slots:
         QImage red(4, 3, QImage::Format_RGB32);
         red.fill(Qt::red);
         QVERIFY(red.save("red.png"));
+        writeText("pictured.csv", "name,price,quantity,photos\r\nZed,$4,1,red.png\r\n");
         CollectionSession session(CollectionSession::Staleness::ReadAgain);
         session.openPath(kFile);
         QFile::copy(QString::fromStdString(kFile), "heroes.bak");
@@ -62,6 +63,7 @@ private slots:
             [&] { QVERIFY(session.deleteItem("Joker")); },
             [&] { session.changeInfo("Villains", "Mattel", "1990-1995"); },
             [&] { session.importCsv("more.csv", ExistingRows::Update); },
+            [&] { session.importCsv("pictured.csv"); },
             [&] {
                 QCOMPARE(session.applyUpdateFile("update.dat").message.value_or(UserMessage{}).text,
                          std::string());
