@@ -29,31 +29,42 @@ UndoCommands::UndoCommands(QWidget* parent, CollectionSession& collection, QMenu
                  {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
                  &UndoCommands::redo1Click);
     connect(menu, &QMenu::aboutToShow, this, &UndoCommands::nameCommands);
+    // Greyed in the menu only while it shows what there is to take: the keys work whenever a
+    // collection is open, and say so when there is nothing.
+    const auto enableWhileOpen = [this] {
+        const bool open = collection_.collection().isOpen();
+        undo1->setEnabled(open);
+        redo1->setEnabled(open);
+    };
+    connect(menu, &QMenu::aboutToHide, this, enableWhileOpen);
     for (auto signal : {&CollectionSession::opened, &CollectionSession::closed})
-        connect(&collection_, signal, this, [this] {
-            const bool open = collection_.collection().isOpen();
-            undo1->setEnabled(open);
-            redo1->setEnabled(open);
-        });
+        connect(&collection_, signal, this, enableWhileOpen);
 }
 
 void UndoCommands::nameCommands() {
     QString undoText = QStringLiteral("undo"), redoText = QStringLiteral("redo");
+    bool canUndo = false, canRedo = false;
     if (collection_.collection().isOpen()) {
         try {
             const std::vector<LoggedStep> steps = collection_.changes();
             for (const LoggedStep& s : steps) {
-                if (!s.undone)
+                if (!s.undone) {
                     undoText = QStringLiteral("undo ") + QString::fromStdString(s.text);
-                else if (redoText == QStringLiteral("redo"))
+                    canUndo = true;
+                } else if (!canRedo) {
                     redoText = QStringLiteral("redo ") + QString::fromStdString(s.text);
+                    canRedo = true;
+                }
             }
         } catch (const std::exception&) {
-            // The plain names stay; the command itself tells what fails.
+            // The plain names stay, usable; the command itself tells what fails.
+            canUndo = canRedo = true;
         }
     }
     undo1->setText(undoText);
     redo1->setText(redoText);
+    undo1->setEnabled(canUndo);
+    redo1->setEnabled(canRedo);
 }
 
 void UndoCommands::undo1Click() {

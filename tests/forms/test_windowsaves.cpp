@@ -199,6 +199,8 @@ void TestWindowSaves::ctrlZUndoesTheLastChangeNamedInTheEditMenu() {
     auto* edit = windowtest::control<QMenu>(&main, "edit1");
     emit edit->aboutToShow();
     QVERIFY(windowtest::control<QAction>(&main, "redo1")->text().contains("Robin"));
+    QVERIFY(!windowtest::control<QAction>(&main, "undo1")->isEnabled()); // nothing left to undo
+    emit edit->aboutToHide();
     QTest::keyClick(&main, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(windowtest::readAll(file_), after);
     QVERIFY(messages_.isEmpty());
