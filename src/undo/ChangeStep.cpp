@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace vitrinex {
 namespace {
@@ -146,7 +147,21 @@ bool ChangeStep::changesFile() const {
 }
 
 std::int64_t ChangeStep::items() const {
-    const std::size_t records = changed_.size() + std::max(removed_.size(), added_.size());
+    // A record that only moved (a catalog update writes its matched items first, the next save puts
+    // them back in the tree's order) is on both sides under its name key: it counts when it changed.
+    std::unordered_map<std::string, const TFigureRecord*> removedByKey;
+    for (const Placed& p : removed_)
+        removedByKey.emplace(nameKey(p.record.FigureName.view()), &p.record);
+    std::size_t moved = 0, movedChanged = 0;
+    for (const Placed& p : added_) {
+        const auto it = removedByKey.find(nameKey(p.record.FigureName.view()));
+        if (it == removedByKey.end()) continue;
+        ++moved;
+        movedChanged += sameRecord(*it->second, p.record) ? 0 : 1;
+        removedByKey.erase(it);
+    }
+    const std::size_t records =
+        changed_.size() + movedChanged + std::max(removed_.size(), added_.size()) - moved;
     if (records > 0) return static_cast<std::int64_t>(records);
     std::map<std::string, int> keys;
     for (const auto* photos : {&photosBefore, &photosAfter})

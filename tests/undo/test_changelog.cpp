@@ -111,6 +111,22 @@ private slots:
         QCOMPARE(steps[0].items, 1);
     }
 
+    // A step counts the items it changed: not those an update's write moved, nor their move back.
+    void aStepCountsTheItemsItChanged() {
+        TUpdateRecord update{};
+        update.UpdateCatNum.assign("CAT-5"); // Joker and Robin
+        update.UpdatePrice.assign("17.25");
+        fixtures::writeBytes("update.dat", QByteArray(reinterpret_cast<const char*>(&update), sizeof update));
+        CollectionSession session(CollectionSession::Staleness::ReadAgain);
+        session.openPath(kFile);
+        QVERIFY(!session.applyUpdateFile("update.dat").message);
+        QVERIFY(!session.addItem(item("Gamma")));
+        const std::vector<LoggedStep> steps = session.changes();
+        QCOMPARE(steps.size(), std::size_t(2));
+        QCOMPARE(steps[0].items, 2);
+        QCOMPARE(steps[1].items, 1);
+    }
+
     // A file changed by something that keeps no log (a copy put back by hand) is left as it is.
     void aForeignChangeIsRefused() {
         const QByteArray original = readBytes(kFile);
