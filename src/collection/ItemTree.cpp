@@ -71,8 +71,9 @@ void NodeStore::addBlock(std::size_t capacity) {
         memory = std::malloc(bytes);
     }
     if (!memory) throw std::bad_alloc();
+    // Should the shared pointer's own allocation fail, it gives the memory back through `release`.
     blocks_.push_back(
-        {std::unique_ptr<TFigureNode, Free>(static_cast<TFigureNode*>(memory), release), capacity, 0});
+        {std::shared_ptr<TFigureNode>(static_cast<TFigureNode*>(memory), release), capacity, 0});
 }
 
 TFigureNode* NodeStore::add(const TFigureRecord& record) {
