@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace vitrinex;
@@ -24,11 +25,28 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-template <typename Step> double timed(Step step) {
+// Processor seconds of this process so far, user and system.
+double processorSeconds() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// A step's wall-clock and processor seconds.
+struct Measure {
+    double wall = 0, processor = 0;
+};
+
+template <typename Step> Measure timed(Step step) {
     const auto start = Clock::now();
+    const double processorBefore = processorSeconds();
     step();
     QApplication::processEvents(); // layout and paint of what is now shown
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return {std::chrono::duration<double>(Clock::now() - start).count(),
+            processorSeconds() - processorBefore};
 }
 
 double median(std::vector<double> v) {
@@ -36,11 +54,16 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-void report(const char* what, const std::vector<double>& runs) {
-    std::printf("%-28s median %.3f s  (", what, median(runs));
-    for (double r : runs)
+void report(const char* what, const std::vector<Measure>& runs) {
+    std::vector<double> wall, processor;
+    for (const Measure& m : runs) {
+        wall.push_back(m.wall);
+        processor.push_back(m.processor);
+    }
+    std::printf("%-28s median %.3f s  (", what, median(wall));
+    for (double r : wall)
         std::printf(" %.3f", r);
-    std::printf(" )\n");
+    std::printf(" ); processor median %.3f s\n", median(processor));
 }
 
 } // namespace
@@ -71,7 +94,7 @@ int main(int argc, char** argv) {
     collection.open(QString::fromStdString(file));
     std::printf("%s, %d items\n", shape.c_str(), collection.collection().totals().ItemCount);
 
-    std::vector<double> load, open, sortPrice, sortName, sortSeries, sortYear, key1, key2, key3, keyBack;
+    std::vector<Measure> load, open, sortPrice, sortName, sortSeries, sortYear, key1, key2, key3, keyBack;
     for (int run = 0; run < runs; ++run) {
         ItemTable alone;
         load.push_back(timed([&] { alone.load(collection.collection()); }));

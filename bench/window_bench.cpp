@@ -24,6 +24,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -31,6 +32,19 @@
 using namespace vitrinex;
 
 namespace {
+
+// Processor seconds of this process so far, in user mode and in the kernel.
+struct ProcessorSeconds {
+    double user = 0, system = 0;
+};
+ProcessorSeconds processorSeconds() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
+}
 
 long peakResidentKiB() {
     std::ifstream status("/proc/self/status");
@@ -42,18 +56,25 @@ long peakResidentKiB() {
 
 // Seconds from the open request until the list holds every item; with `statistics`, then the seconds
 // the statistics window takes to show, and its hot list's drop-down to open and scroll to its end.
+// `processor` gets the processor seconds spent until the list holds every item.
 double secondsToShow(const std::string& path, int items, const QString& programFolder,
-                     double* statistics = nullptr, double* scroll = nullptr) {
+                     ProcessorSeconds* processor = nullptr, double* statistics = nullptr,
+                     double* scroll = nullptr) {
     TMainForm window(nullptr, programFolder);
     window.show();
     QApplication::processEvents();
     auto* list = window.findChild<TItemListBox*>(QStringLiteral("ListBox2"));
+    const ProcessorSeconds before = processorSeconds();
     QElapsedTimer clock;
     clock.start();
     window.OpenCollectionFile(QFile::decodeName(path.c_str()));
     while (list->count() != items || !list->isVisible())
         QApplication::processEvents();
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    if (processor) {
+        const ProcessorSeconds after = processorSeconds();
+        *processor = {after.user - before.user, after.system - before.system};
+    }
     TStatsForm* form = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* f = qobject_cast<TStatsForm*>(w)) form = f;
@@ -124,12 +145,16 @@ int main(int argc, char** argv) {
             const long before = peakResidentKiB();
             const double smallSeconds = secondsToShow(small, 10, programFolder);
             double statistics = 0, scroll = 0;
-            const double largeSeconds = secondsToShow(large, items, programFolder, &statistics, &scroll);
+            ProcessorSeconds processor;
+            const double largeSeconds =
+                secondsToShow(large, items, programFolder, &processor, &statistics, &scroll);
             std::printf(
                 "%s, items %d: shown in %.3f s, %.3f s beyond a 10-item collection's %.3f s; peak %.0f MiB "
                 "(%.0f MiB before the windows)\n",
                 shape.c_str(), items, largeSeconds, largeSeconds - smallSeconds, smallSeconds,
                 peakResidentKiB() / 1024.0, before / 1024.0);
+            std::printf("  processor time until shown: %.3f s user, %.3f s system\n", processor.user,
+                        processor.system);
             std::printf(
                 "  statistics window shown in %.3f s; hot list dropped down and scrolled to its end in "
                 "%.3f s; peak %.0f MiB\n",

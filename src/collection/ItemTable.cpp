@@ -6,9 +6,10 @@
 #include <QCollator>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <limits>
 #include <numeric>
 
@@ -28,34 +29,53 @@ constexpr double kNoNumber = -std::numeric_limits<double>::infinity();
 
 // The number an amount or year text holds ("$  12.50", "$-5", "85  "); texts that hold none sort first.
 double numberIn(std::string_view text) {
-    std::string digits(text);
-    const std::size_t dollar = digits.find('$');
-    if (dollar != std::string::npos) digits.erase(0, dollar + 1);
-    const char* start = digits.c_str();
+    const std::size_t dollar = text.find('$');
+    if (dollar != std::string_view::npos) text.remove_prefix(dollar + 1);
+    // A stored text holds at most 255 bytes: a copy on the stack ends it for strtod.
+    char digits[257];
+    const std::size_t size = std::min(text.size(), sizeof digits - 1);
+    std::copy_n(text.data(), size, digits);
+    digits[size] = '\0';
     char* end = nullptr;
-    const double value = std::strtod(start, &end);
-    return end == start || !std::isfinite(value) ? kNoNumber : value;
+    const double value = std::strtod(digits, &end);
+    return end == digits || !std::isfinite(value) ? kNoNumber : value;
 }
+
+// win1252Lower of every byte.
+const std::array<char, 256> kLower = [] {
+    std::array<char, 256> lower{};
+    for (std::size_t b = 0; b < lower.size(); ++b)
+        lower[b] = win1252Lower(static_cast<char>(b));
+    return lower;
+}();
 
 } // namespace
 
 std::vector<const TFigureRecord*> liveItemsInListOrder(const OpenCollection& c) {
+    // The index holds every node of the tree but the blanked ones, in key order.
+    const NameIndex& index = c.nameIndex();
     std::vector<const TFigureRecord*> byKey;
-    forEachInOrder(c.ItemTree(), [&byKey](const TFigureNode& node) {
-        if (!isDeletedRecord(node.Record)) byKey.push_back(&node.Record);
-    });
-    std::vector<std::string> keys;
-    keys.reserve(byKey.size());
-    for (const TFigureRecord* r : byKey)
-        keys.push_back(nameKey(r->FigureName.view()));
+    byKey.reserve(index.size());
+    for (std::size_t i = 0; i < index.size(); ++i)
+        if (!isDeletedRecord(index.at(i)->Record)) byKey.push_back(&index.at(i)->Record);
+    const std::vector<std::string>& names = c.itemList().names();
+    // The list in key order, each item named once, as a collection mostly has it.
+    if (names.size() == byKey.size() && std::equal(names.begin(), names.end(), byKey.begin(),
+                                                   [](const std::string& name, const TFigureRecord* r) {
+                                                       return compareNameKeys(name, r->FigureName.view()) ==
+                                                              0;
+                                                   }))
+        return byKey;
     std::vector<bool> taken(byKey.size(), false);
     std::vector<const TFigureRecord*> rows;
     rows.reserve(byKey.size());
-    for (const std::string& name : c.itemList().names()) {
-        const std::string key = nameKey(name);
-        const auto it = std::lower_bound(keys.begin(), keys.end(), key);
-        const auto at = static_cast<std::size_t>(it - keys.begin());
-        if (it == keys.end() || *it != key || taken[at]) continue;
+    for (const std::string& name : names) {
+        const auto it = std::lower_bound(byKey.begin(), byKey.end(), name,
+                                         [](const TFigureRecord* r, const std::string& n) {
+                                             return compareNameKeys(r->FigureName.view(), n) < 0;
+                                         });
+        const auto at = static_cast<std::size_t>(it - byKey.begin());
+        if (it == byKey.end() || compareNameKeys((*it)->FigureName.view(), name) != 0 || taken[at]) continue;
         taken[at] = true;
         rows.push_back(byKey[at]);
     }
@@ -70,86 +90,129 @@ QString ItemTable::title(int column) {
 }
 
 void ItemTable::load(const OpenCollection& c) {
-    const std::vector<const TFigureRecord*> records = liveItemsInListOrder(c);
-    rows_.clear();
-    rows_.resize(records.size());
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const TFigureRecord& r = *records[i];
-        Row& row = rows_[i];
-        const std::string quantity = std::to_string(r.Quantity);
-        const std::string_view texts[] = {r.FigureName.view(), r.Year.view(),      r.Series.view(),
-                                          r.Price.view(),      r.NetChange.view(), quantity,
-                                          r.Condition.view(),  r.CatNum.view(),    r.Comments.view()};
-        std::size_t size = 0;
-        for (const std::string_view t : texts)
-            size += t.size();
-        row.texts.reserve(size);
-        row.haystack.reserve(size + ColumnCount);
-        for (int col = 0; col < ColumnCount; ++col) {
-            row.texts.append(texts[col]);
-            row.ends[static_cast<std::size_t>(col + 1)] = static_cast<std::uint16_t>(row.texts.size());
-            for (const char ch : texts[col])
-                row.haystack += win1252Lower(ch);
-            row.haystack += '\x1F';
+    rows_ = liveItemsInListOrder(c);
+    holders_ = c.recordHolders();
+    // What the filter searches: each row's fields lower-cased, each followed by 0x1F, one row after
+    // another in one buffer, so that a search reads it straight through.
+    haystack_.clear();
+    haystackEnds_.clear();
+    haystack_.reserve(rows_.size() * 128);
+    haystackEnds_.reserve(rows_.size());
+    char quantity[16];
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        for (int column = 0; column < ColumnCount; ++column) {
+            const std::string_view field = cell(static_cast<int>(row), column, quantity);
+            const std::size_t at = haystack_.size();
+            haystack_.resize(at + field.size() + 1);
+            char* out = haystack_.data() + at;
+            for (const char ch : field)
+                *out++ = kLower[static_cast<unsigned char>(ch)];
+            *out = '\x1F';
         }
-        row.year = numberIn(r.Year.view());
-        row.price = numberIn(r.Price.view());
-        row.netChange = numberIn(r.NetChange.view());
-        row.quantity = r.Quantity;
+        haystackEnds_.push_back(haystack_.size());
     }
     for (auto& keys : textKeys_)
+        keys.clear();
+    for (auto& keys : numberKeys_)
         keys.clear();
     order_.resize(rows_.size());
     std::iota(order_.begin(), order_.end(), 0);
     sort(sortColumn_, descending_);
 }
 
-std::string_view ItemTable::Row::cell(int column) const {
-    const auto c = static_cast<std::size_t>(column);
-    return std::string_view(texts).substr(ends[c], ends[c + 1] - ends[c]);
+void ItemTable::clear() {
+    rows_.clear();
+    holders_.clear();
+    haystack_.clear();
+    haystackEnds_.clear();
+    for (auto& keys : textKeys_)
+        keys.clear();
+    for (auto& keys : numberKeys_)
+        keys.clear();
+    order_.clear();
+    visible_.clear();
+}
+
+std::string_view ItemTable::cell(int row, int column, char (&quantity)[16]) const {
+    const TFigureRecord& r = *rows_[static_cast<std::size_t>(row)];
+    switch (column) {
+    case Name:
+        return r.FigureName.view();
+    case Year:
+        return r.Year.view();
+    case Series:
+        return r.Series.view();
+    case Price:
+        return r.Price.view();
+    case NetChange:
+        return r.NetChange.view();
+    case Quantity: {
+        const auto written = std::to_chars(quantity, quantity + sizeof quantity, r.Quantity);
+        return std::string_view(quantity, static_cast<std::size_t>(written.ptr - quantity));
+    }
+    case Condition:
+        return r.Condition.view();
+    case CatNum:
+        return r.CatNum.view();
+    default:
+        return r.Comments.view();
+    }
 }
 
 QString ItemTable::text(int row, int column) const {
-    QString text =
-        toQString(rows_[static_cast<std::size_t>(visible_[static_cast<std::size_t>(row)])].cell(column));
+    char quantity[16];
+    QString text = toQString(cell(visible_[static_cast<std::size_t>(row)], column, quantity));
     if (column == Comments) text.replace(QStringLiteral("\r\n"), QStringLiteral(" / "));
     return text;
 }
 
 bool ItemTable::less(int a, int b) const {
-    const Row& x = rows_[static_cast<std::size_t>(a)];
-    const Row& y = rows_[static_cast<std::size_t>(b)];
+    const auto x = static_cast<std::size_t>(a);
+    const auto y = static_cast<std::size_t>(b);
+    const auto column = static_cast<std::size_t>(sortColumn_);
     switch (sortColumn_) {
     case Name:
         return a < b; // the rows are in the list's order
     case Year:
-        return x.year < y.year;
     case Price:
-        return x.price < y.price;
     case NetChange:
-        return x.netChange < y.netChange;
     case Quantity:
-        return x.quantity < y.quantity;
-    default: {
-        const auto& keys = textKeys_[static_cast<std::size_t>(sortColumn_)];
-        return keys[static_cast<std::size_t>(a)].compare(keys[static_cast<std::size_t>(b)]) < 0;
-    }
+        return numberKeys_[column][x] < numberKeys_[column][y];
+    default:
+        return textKeys_[column][x].compare(textKeys_[column][y]) < 0;
     }
 }
 
 void ItemTable::sort(int column, bool descending) {
     sortColumn_ = std::clamp(column, 0, ColumnCount - 1);
     descending_ = descending;
-    auto& keys = textKeys_[static_cast<std::size_t>(sortColumn_)];
-    const bool byText =
-        sortColumn_ == Series || sortColumn_ == Condition || sortColumn_ == CatNum || sortColumn_ == Comments;
-    if (byText && keys.size() != rows_.size()) {
-        QCollator collator; // the item list's order: the user's language, letter case aside
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const auto at = static_cast<std::size_t>(sortColumn_);
+    const bool byNumber =
+        sortColumn_ == Year || sortColumn_ == Price || sortColumn_ == NetChange || sortColumn_ == Quantity;
+    const bool byText = sortColumn_ != Name && !byNumber;
+    if (byNumber && numberKeys_[at].size() != rows_.size()) {
+        std::vector<double>& keys = numberKeys_[at];
         keys.clear();
         keys.reserve(rows_.size());
-        for (const Row& row : rows_)
-            keys.push_back(collator.sortKey(toQString(row.cell(sortColumn_))));
+        for (const TFigureRecord* r : rows_) {
+            if (sortColumn_ == Quantity) {
+                keys.push_back(r->Quantity);
+                continue;
+            }
+            keys.push_back(numberIn(sortColumn_ == Year    ? r->Year.view()
+                                    : sortColumn_ == Price ? r->Price.view()
+                                                           : r->NetChange.view()));
+        }
+    }
+    if (byText && textKeys_[at].size() != rows_.size()) {
+        QCollator collator; // the item list's order: the user's language, letter case aside
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::vector<QCollatorSortKey>& keys = textKeys_[at];
+        keys.clear();
+        keys.reserve(rows_.size());
+        char quantity[16];
+        for (std::size_t row = 0; row < rows_.size(); ++row)
+            keys.push_back(collator.sortKey(toQString(cell(static_cast<int>(row), sortColumn_, quantity))));
     }
     // From the list's order, so that equal keys keep it.
     std::iota(order_.begin(), order_.end(), 0);
@@ -181,14 +244,37 @@ void ItemTable::refilter(bool withinVisible) {
         visible_ = order_;
         return;
     }
+    const std::string_view all(haystack_);
+    const auto rowText = [&](int row) {
+        const std::size_t start = row == 0 ? 0 : haystackEnds_[static_cast<std::size_t>(row) - 1];
+        return all.substr(start, haystackEnds_[static_cast<std::size_t>(row)] - start);
+    };
     const std::vector<int>& from = withinVisible ? visible_ : order_;
-    const std::boyer_moore_horspool_searcher search(needle_.begin(), needle_.end());
     std::vector<int> kept;
     kept.reserve(from.size());
-    for (int row : from) {
-        const std::string& haystack = rows_[static_cast<std::size_t>(row)].haystack;
-        if (std::search(haystack.begin(), haystack.end(), search) != haystack.end()) kept.push_back(row);
+    // A few rows are searched one by one; many by one pass through the whole buffer, a find counting
+    // for the row it starts in when it ends there too.
+    if (from.size() < rows_.size() / 16) {
+        for (int row : from)
+            if (rowText(row).find(needle_) != std::string_view::npos) kept.push_back(row);
+        visible_ = std::move(kept);
+        return;
     }
+    std::vector<bool> found(rows_.size(), false);
+    std::size_t row = 0;
+    for (std::size_t at = all.find(needle_); at != std::string_view::npos; at = all.find(needle_, at)) {
+        while (haystackEnds_[row] <= at)
+            ++row;
+        if (at + needle_.size() <= haystackEnds_[row]) {
+            found[row] = true;
+            at = haystackEnds_[row];
+            if (++row == rows_.size()) break;
+        } else {
+            ++at;
+        }
+    }
+    for (int r : from)
+        if (found[static_cast<std::size_t>(r)]) kept.push_back(r);
     visible_ = std::move(kept);
 }
 

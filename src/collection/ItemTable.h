@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ public:
 
     // The live items of `collection`, keeping the sort column, its direction and the filter.
     void load(const OpenCollection& collection);
+    // No rows, keeping the sort column, its direction and the filter: what a table holds while the
+    // collection it showed changes unseen.
+    void clear();
 
     // The rows that pass the filter, in the sort's order.
     int rowCount() const { return static_cast<int>(visible_.size()); }
@@ -37,7 +41,7 @@ public:
     QString name(int row) const { return text(row, Name); }
     // The row's name as stored (Windows-1252), to look the item up by.
     std::string_view storedName(int row) const {
-        return rows_[static_cast<std::size_t>(visible_[static_cast<std::size_t>(row)])].cell(Name);
+        return rows_[static_cast<std::size_t>(visible_[static_cast<std::size_t>(row)])]->FigureName.view();
     }
 
     // Rows of equal keys keep the list's order, in both directions.
@@ -50,23 +54,22 @@ public:
     QString filter() const { return filter_; }
 
 private:
-    // A row keeps its texts as stored (Windows-1252), one after another, and converts a cell only
-    // when it is shown: two allocations a row instead of one per cell.
-    struct Row {
-        std::string texts;                                 // the cells' bytes in column order
-        std::array<std::uint16_t, ColumnCount + 1> ends{}; // where each cell starts and ends in `texts`
-        std::string haystack;                              // the cells lower-cased, separated by 0x1F
-        double year = 0, price = 0, netChange = 0;
-        int quantity = 0;
-        std::string_view cell(int column) const;
-    };
+    // A row is the item's record, read where the collection keeps it: a cell's text is converted
+    // only when it is shown, and the numbers and collation keys a sort needs are made on the first
+    // sort by their column. The table keeps the records' memory (holders_), so a collection read
+    // again or closed before the table is told leaves it showing the records it had.
+    std::string_view cell(int row, int column, char (&quantity)[16]) const;
     bool less(int a, int b) const;
     void refilter(bool withinVisible);
 
-    std::vector<Row> rows_;
-    std::vector<int> order_;   // every row, sorted
-    std::vector<int> visible_; // the rows of order_ that pass the filter
+    std::vector<const TFigureRecord*> rows_;
+    std::vector<std::shared_ptr<const void>> holders_; // the rows' records stay while the table shows them
+    std::string haystack_;                  // every row's fields lower-cased, each followed by 0x1F
+    std::vector<std::size_t> haystackEnds_; // where each row's part of haystack_ ends
+    std::vector<int> order_;                // every row, sorted
+    std::vector<int> visible_;              // the rows of order_ that pass the filter
     std::array<std::vector<QCollatorSortKey>, ColumnCount> textKeys_; // made on the first sort by the column
+    std::array<std::vector<double>, ColumnCount> numberKeys_;         // the same, for the number columns
     int sortColumn_ = Name;
     bool descending_ = false;
     QString filter_;

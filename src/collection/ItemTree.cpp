@@ -24,21 +24,15 @@ namespace {
 // from the heap.
 constexpr std::size_t kMappedBlock = std::size_t{16} << 20;
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-// Huge pages save a fault for every 4 KiB read in, but on a virtual machine a fresh one was measured
-// at about 5 ms to fault in: a million-item block (650 of them) then took 3 to 7 s to read where small
-// pages take under 1 s. Up to this size (some 190,000 items) they still pay: 100,000 items were read
-// in 0.06 to 0.19 s with them against a steady 0.09 s without.
-constexpr std::size_t kLargestHugePageBlock = std::size_t{256} << 20;
 
 // `bytes` of fresh memory mapped on its own, so that it costs what it holds and goes back to the
-// system whole when the collection is closed. The block is filled at once (it is reserved for a file
-// being read), so its pages are made in one go instead of one fault at a time.
+// system whole when the collection is closed. It is offered huge pages: on these virtual machines
+// every small page costs some microseconds the first time the kernel and again the first time the
+// program touches it, which made a million-item block (330,000 small pages) take 4 to 6 processor
+// seconds to fill from a file where 650 huge pages take 0.2 to 2.5 s. The block is filled at once
+// (it is reserved for what is read or added next), so its pages are made in one go instead of one
+// fault at a time.
 void* mapBlock(std::size_t bytes) {
-    if (bytes > kLargestHugePageBlock) {
-        void* mapped =
-            ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        return mapped == MAP_FAILED ? nullptr : mapped;
-    }
     // On a 2 MiB boundary, so that the whole 2 MiB pages it spans can be huge pages; the rest beyond
     // the last whole one stays in small pages instead of taking a whole huge page.
     const std::size_t span = bytes + kHugePage;
@@ -52,6 +46,10 @@ void* mapBlock(std::size_t bytes) {
     if (span > lead + bytes) ::munmap(aligned + bytes, span - lead - bytes);
 #ifdef MADV_HUGEPAGE
     ::madvise(aligned, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+    // Where the kernel refuses, the pages come by faults as the block fills.
+    ::madvise(aligned, bytes, MADV_POPULATE_WRITE);
 #endif
     return aligned;
 }
@@ -73,8 +71,9 @@ void NodeStore::addBlock(std::size_t capacity) {
         memory = std::malloc(bytes);
     }
     if (!memory) throw std::bad_alloc();
+    // Should the shared pointer's own allocation fail, it gives the memory back through `release`.
     blocks_.push_back(
-        {std::unique_ptr<TFigureNode, Free>(static_cast<TFigureNode*>(memory), release), capacity, 0});
+        {std::shared_ptr<TFigureNode>(static_cast<TFigureNode*>(memory), release), capacity, 0});
 }
 
 TFigureNode* NodeStore::add(const TFigureRecord& record) {

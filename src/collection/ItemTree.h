@@ -48,6 +48,15 @@ public:
     // Releases every node.
     void clear();
     std::size_t size() const { return size_; }
+    // What keeps every node's memory where it is: the records stay readable while a holder lives,
+    // even once the store has let them go (cleared, or replaced by a collection read again).
+    std::vector<std::shared_ptr<const void>> holders() const {
+        std::vector<std::shared_ptr<const void>> held;
+        held.reserve(blocks_.size());
+        for (const Block& block : blocks_)
+            held.push_back(block.nodes);
+        return held;
+    }
     // The place of a node of this store (or of a spare node being filled) among its nodes, oldest first.
     std::size_t slotOf(const TFigureNode* node) const;
     // Calls `visit` for every node, oldest first.
@@ -64,7 +73,8 @@ private:
         void operator()(TFigureNode* nodes) const;
     };
     struct Block {
-        std::unique_ptr<TFigureNode, Free> nodes;
+        // Shared with whoever keeps the nodes' memory beyond the store (see holders()).
+        std::shared_ptr<TFigureNode> nodes;
         std::size_t capacity = 0;
         std::size_t used = 0;
     };

@@ -190,6 +190,10 @@ public:
     const TFigureNode* currentItem() const { return CurrentItem; }
     TFigureNode* currentItem() { return CurrentItem; }
     const ItemNameList& itemList() const { return ItemList; }
+    // Every node of the tree but the deleted ones an edit or a delete blanked, in key order.
+    const NameIndex& nameIndex() const { return index; }
+    // What keeps the records of this opening readable after the collection is read again or closed.
+    std::vector<std::shared_ptr<const void>> recordHolders() const { return nodes.holders(); }
     // The collection file as this program last read or wrote it.
     const std::optional<FileIdentity>& diskIdentity() const { return identityOnDisk; }
     const std::vector<DamagedRecord>& damaged() const { return damagedRecords; }

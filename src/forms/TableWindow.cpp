@@ -218,7 +218,11 @@ void TTableForm::follow(const CollectionSession* collection) {
     collection_ = collection;
     const auto changed = [this] {
         stale_ = true;
-        if (isVisible()) reload();
+        // A hidden table lets the old records go at once: it reads them again when shown.
+        if (isVisible())
+            reload();
+        else
+            model_->reset([this] { model_->table.clear(); });
     };
     for (auto signal :
          {&CollectionSession::opened, &CollectionSession::closed, &CollectionSession::itemsChanged,

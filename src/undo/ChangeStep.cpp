@@ -257,7 +257,14 @@ bool ChangeStep::fileHolds(const std::string& path, Replay side) const {
 }
 
 std::string ChangeStep::encode() const {
-    std::string out(kMagic, sizeof kMagic);
+    const std::string photoTexts[] = {PhotoIndex{photosBefore}.text(), PhotoIndex{photosAfter}.text()};
+    // Made at its whole size at once: a step of many records would otherwise be copied as it grows.
+    std::string out;
+    out.reserve(sizeof kMagic + sizeof headerBefore + sizeof headerAfter + 6 * sizeof(std::uint64_t) +
+                (removed_.size() + added_.size()) * (sizeof(std::uint64_t) + sizeof(TFigureRecord)) +
+                changed_.size() * (3 * sizeof(std::uint64_t) + sizeof(std::uint32_t)) + runs_.size() +
+                2 * sizeof(std::uint64_t) + photoTexts[0].size() + photoTexts[1].size());
+    out.append(kMagic, sizeof kMagic);
     put(out, headerBefore);
     put(out, headerAfter);
     for (std::uint64_t n :
@@ -276,8 +283,7 @@ std::string ChangeStep::encode() const {
         put(out, c.count);
     }
     out += runs_;
-    for (const auto* photos : {&photosBefore, &photosAfter}) {
-        const std::string text = PhotoIndex{*photos}.text();
+    for (const std::string& text : photoTexts) {
         put(out, std::uint64_t(text.size()));
         out += text;
     }
