@@ -87,7 +87,7 @@ void ItemTable::load(const OpenCollection& c) {
         row.haystack.reserve(size + ColumnCount);
         for (int col = 0; col < ColumnCount; ++col) {
             row.texts.append(texts[col]);
-            row.ends[static_cast<std::size_t>(col + 1)] = static_cast<std::uint16_t>(row.texts.size());
+            row.ends[static_cast<std::size_t>(col) + 1] = static_cast<std::uint16_t>(row.texts.size());
             for (const char ch : texts[col])
                 row.haystack += win1252Lower(ch);
             row.haystack += '\x1F';
