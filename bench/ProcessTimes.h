@@ -27,6 +27,7 @@ inline ProcessTimes runProcess(const std::vector<std::string>& argv) {
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
         std::vector<char*> args;
+        args.reserve(argv.size() + 1);
         for (const auto& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);

@@ -354,6 +354,7 @@ Figures runChild(const std::string& self, const std::string& side, const std::st
 Figures medianOf(const std::vector<Figures>& runs) {
     auto pick = [&runs](double Figures::*field) {
         std::vector<double> v;
+        v.reserve(runs.size());
         for (const auto& r : runs)
             v.push_back(r.*field);
         return median(v);

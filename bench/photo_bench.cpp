@@ -22,6 +22,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <exception>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -53,7 +54,7 @@ QByteArray largeJpeg(double megabytes) {
             for (int x = 0; x < image.width(); ++x)
                 line[x] = random->generate();
         }
-        const QByteArray bytes = jpegOf(image, 95);
+        QByteArray bytes = jpegOf(image, 95);
         if (bytes.size() >= megabytes * (1 << 20) * 0.95) return bytes;
         side = int(side * 1.3);
     }
@@ -168,7 +169,8 @@ int benchTable(int items, const QString& folder) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+// A benchmark whose collection fails says why instead of ending without a word.
+int main(int argc, char** argv) try {
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     const QString mode = args.value(0);
@@ -184,4 +186,7 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "usage: photo_bench add [COUNT] [MB] [FOLDER] | table [ITEMS] [FOLDER]\n");
     return 2;
+} catch (const std::exception& e) {
+    std::fprintf(stderr, "photo_bench: %s\n", e.what());
+    return 1;
 }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <random>
 #include <string>
 #include <sys/resource.h>
@@ -68,7 +69,8 @@ void report(const char* what, const std::vector<Measure>& runs) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+// A benchmark whose collection fails says why instead of ending without a word.
+int main(int argc, char** argv) try {
     QApplication app(argc, argv);
     std::vector<std::string> positional;
     bool keep = false;
@@ -126,4 +128,7 @@ int main(int argc, char** argv) {
     report("filter: backspace", keyBack);
     if (!keep) std::remove(file.c_str());
     return 0;
+} catch (const std::exception& e) {
+    std::fprintf(stderr, "table_bench: %s\n", e.what());
+    return 1;
 }

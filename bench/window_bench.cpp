@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -99,7 +100,8 @@ double secondsToShow(const std::string& path, int items, const QString& programF
 
 } // namespace
 
-int main(int argc, char** argv) {
+// A benchmark whose collection fails says why instead of ending without a word.
+int main(int argc, char** argv) try {
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s ITEMS FOLDER [RUNS] [--keep]\n", argv[0]);
         return 2;
@@ -184,4 +186,7 @@ int main(int argc, char** argv) {
         QFile::remove(QFile::decodeName(large.c_str()));
     }
     return 0;
+} catch (const std::exception& e) {
+    std::fprintf(stderr, "window_bench: %s\n", e.what());
+    return 1;
 }

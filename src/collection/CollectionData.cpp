@@ -58,7 +58,7 @@ void requireOwnFolder(const std::string& folder) {
 
 std::string programDataFolder(bool create) {
     const std::string base = dataHome();
-    const std::string ours = base + "/vitrinex";
+    std::string ours = base + "/vitrinex";
     if (create) {
         // The data folder itself may be missing on a fresh account.
         for (std::size_t at = base.find('/', 1); at != std::string::npos; at = base.find('/', at + 1))
@@ -81,7 +81,7 @@ std::string collectionDataFolder(const std::string& collectionPath, bool create)
             .toHex()
             .left(32);
     const std::string collections = ours + "/collections";
-    const std::string folder = collections + "/" + hash.toStdString();
+    std::string folder = collections + "/" + hash.toStdString();
     if (create) {
         makePrivateFolder(collections);
         makePrivateFolder(folder);

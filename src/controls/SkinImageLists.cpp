@@ -58,7 +58,7 @@ int skinPictureScale() {
 
 QString skinPicturePath(const QString& fileName) {
     initSkinResource();
-    const QString plain = QStringLiteral(":/skin/") + fileName;
+    QString plain = QStringLiteral(":/skin/") + fileName;
     if (skinPictureScale() == 1) return plain;
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     const QString scaled =

@@ -23,7 +23,7 @@ bool isCsv(const QString& fileName) {
 QString droppedFileOf(const QMimeData* data) {
     if (!data || !data->hasUrls()) return {};
     for (const QUrl& url : data->urls()) {
-        const QString fileName = url.toLocalFile();
+        QString fileName = url.toLocalFile();
         if (!fileName.isEmpty() && (isCollection(fileName) || isCsv(fileName))) return fileName;
     }
     return {};

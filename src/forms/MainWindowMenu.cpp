@@ -20,7 +20,7 @@ using namespace vitrinex;
 void TMainForm::createMenu() {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    auto item = [this](QMenu* menu, const char* name, const QString& caption, QKeySequence shortcut,
+    auto item = [this](QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut,
                        void (TMainForm::*handler)()) {
         auto* action = new QAction(caption, this);
         action->setObjectName(QString::fromLatin1(name));

@@ -45,8 +45,7 @@ RecentCollectionsMenu::RecentCollectionsMenu(CollectionSession& collection, QMen
 
 QStringList RecentCollectionsMenu::presentEntries() {
     const QStringList listed = readRecentCollections(listPath_);
-    const QStringList present =
-        withoutMissing(listed, [](const QString& path) { return QFileInfo::exists(path); });
+    QStringList present = withoutMissing(listed, [](const QString& path) { return QFileInfo::exists(path); });
     if (present != listed) store(present);
     return present;
 }

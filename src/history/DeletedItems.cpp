@@ -92,7 +92,7 @@ std::vector<DeletedItem> DeletedItems::list() const {
 
 DeletedItem DeletedItems::keep(const TFigureRecord& record) {
     std::vector<DeletedItem> items = oldestFirst();
-    const DeletedItem kept{history::timeNow(), record};
+    DeletedItem kept{history::timeNow(), record};
     items.push_back(kept);
     if (items.size() > kDeletedItemsKept)
         items.erase(items.begin(), items.end() - std::ptrdiff_t(kDeletedItemsKept));

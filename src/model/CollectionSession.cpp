@@ -435,12 +435,12 @@ CsvImport CollectionSession::importCsv(const std::string& csvPath, ExistingRows 
             if (rows.empty()) return;
             const std::size_t slash = csvPath.rfind('/');
             const std::string folder =
-                slash == std::string::npos ? std::string(".") : csvPath.substr(0, slash);
+                (slash == std::string::npos ? std::string(".") : csvPath.substr(0, slash)) + '/';
             std::vector<std::pair<std::string, std::vector<std::string>>> batch;
             for (const CsvItem* row : rows) {
                 std::vector<std::string> paths;
                 for (const std::string& p : row->photos)
-                    paths.push_back(p.starts_with('/') ? p : folder + "/" + p);
+                    paths.push_back(p.starts_with('/') ? p : folder + p);
                 batch.emplace_back(row->values.FigureName, std::move(paths));
             }
             const PhotoIndex before = store.index();
@@ -502,7 +502,7 @@ RestoreResult CollectionSession::restore(const std::string& collectionPath, cons
     if (!isOpen) {
         std::optional<CollectionLock> lock; // the collection and its photos restored with no writer between
         lockUnlessHeld(lock, collectionPath);
-        const RestoreResult restored = restoreCollection(collectionPath, backupPath, progress);
+        RestoreResult restored = restoreCollection(collectionPath, backupPath, progress);
         restorePhotos();
         return restored;
     }

@@ -81,7 +81,7 @@ std::string hostFromUrl(const std::string& url, int& port) {
 }
 
 std::string pathFromUrl(const std::string& url) {
-    const std::string rest = afterScheme(url);
+    std::string rest = afterScheme(url);
     const auto slash = rest.find('/');
     if (slash == std::string::npos || slash + 1 == rest.size()) return rest;
     return rest.substr(slash);

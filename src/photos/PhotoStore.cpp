@@ -283,7 +283,7 @@ std::vector<Photo> PhotoStore::remove(std::string_view itemName, std::size_t pos
     std::vector<Photo>& photos = index.items[nameKey(itemName)];
     if (position >= photos.size()) throw noPhoto(position, photos.size());
     photos.erase(photos.begin() + std::ptrdiff_t(position));
-    const std::vector<Photo> left = photos;
+    std::vector<Photo> left = photos;
     if (left.empty()) index.items.erase(nameKey(itemName));
     writeIndex(index);
     collectGarbage();

@@ -92,7 +92,7 @@ QString FileDialogs::getOpenFileName(QWidget* parent, const QString& defaultExte
     request.parent = parent;
     request.defaultExtension = defaultExtension;
     request.filter = filter;
-    const QString chosen = ask(request);
+    QString chosen = ask(request);
     if (chosen.isEmpty()) return {};
     // An existing file is opened by its own name, extension or not (a backup can be named "bak").
     if (QFileInfo(chosen).isFile()) return chosen;

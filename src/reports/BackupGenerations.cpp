@@ -25,7 +25,7 @@ constexpr char kNameFormat[] = "yyyyMMdd'T'HHmmss.zzz'Z'";
 constexpr char kSuffix[] = ".fcd";
 
 std::string generationsFolder(const std::string& collectionPath, bool create) {
-    const std::string folder = collectionDataFolder(collectionPath, create) + "/generations";
+    std::string folder = collectionDataFolder(collectionPath, create) + "/generations";
     if (create) makePrivateFolder(folder);
     return folder;
 }

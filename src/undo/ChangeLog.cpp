@@ -123,7 +123,7 @@ void crashPoint(const char* step) {
 ChangeLog::ChangeLog(std::string collectionPath) : collectionPath_(std::move(collectionPath)) {}
 
 std::string ChangeLog::folder(bool create) const {
-    const std::string f = collectionDataFolder(collectionPath_, create) + "/changes";
+    std::string f = collectionDataFolder(collectionPath_, create) + "/changes";
     if (create) makePrivateFolder(f);
     return f;
 }

@@ -114,7 +114,7 @@ void TestStartup::initTestCase() {
 QString TestStartup::install(const QString& folderName, const QString& programName) {
     QDir root(root_.path());
     if (!root.exists(folderName) && !root.mkdir(folderName)) return {};
-    const QString path = QDir(root.filePath(folderName)).filePath(programName);
+    QString path = QDir(root.filePath(folderName)).filePath(programName);
     if (!QFile::copy(VITRINEX_EXE, path)) return {};
     QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
     return path;
@@ -251,6 +251,7 @@ void TestStartup::confirmedExitSavesWritesSettingsAndEnds() {
         c.SaveCollection();
     }
     const QByteArray original = readAll(path);
+    // NOLINTNEXTLINE(performance-no-automatic-move): every dialog asks again, so the captured name is copied
     vitrinex::FileDialogs::setAnswerForTesting([path](const vitrinex::FileDialogRequest&) { return path; });
 
     TestWindows windows(programDir.path());

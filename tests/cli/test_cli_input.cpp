@@ -144,7 +144,7 @@ private slots:
               QStringList{"apply", "missing.fcd", "update.dat"}})
             QCOMPARE(cli(args).err, QByteArray("vitrinex-cli: missing.fcd: File not found\n"));
         writeBytes("odd.fcd", fileImage(blankCollectionHeader(),
-                                        {record(std::string("a\0b\nc\r", 7), "$1e39"), record("b")}));
+                                        {record(std::string("a\0b\nc\r\0", 7), "$1e39"), record("b")}));
         const CliRun r = cli({"stats", "odd.fcd"});
         QCOMPARE(r.status, 0); // the record is set aside, and the notice is one line
         QCOMPARE(r.err.count('\n'), 1);
@@ -187,7 +187,7 @@ private slots:
         int accepted = 0;
         const int cases = 300;
         for (int i = 0; i < cases; ++i) {
-            const QString option = options[i % options.size()];
+            const QString& option = options[i % options.size()];
             std::string value;
             if (i < int(edges.size()) * 2) {
                 value = edges[i / 2];

@@ -16,7 +16,7 @@ class ItemCommandsTest : public QObject {
 
     CliRun cli(const QStringList& args) { return runCli(args); }
     QString heroes() {
-        const QString f = QDir::current().absoluteFilePath("heroes.fcd");
+        QString f = QDir::current().absoluteFilePath("heroes.fcd");
         QFile::remove(f);
         cli({"new", f, "--name", "Heroes", "--brand", "Kenner", "--year", "1985-1990"});
         return f;

@@ -20,7 +20,7 @@ QString image(const char* name, QRgb colour, const char* format = "png") {
 // The photos' files in their order, from a command's output.
 QStringList files(const CliRun& run) {
     QStringList out;
-    for (const QJsonValue& p : run.json()["photos"].toArray())
+    for (const auto& p : run.json()["photos"].toArray())
         out << QFileInfo(p.toObject()["file"].toString()).fileName();
     return out;
 }

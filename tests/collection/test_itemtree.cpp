@@ -37,7 +37,7 @@ private slots:
         QVERIFY(sameNodes);
         NodeStore moved = std::move(store);
         QCOMPARE(moved.size(), std::size_t(5003));
-        QCOMPARE(store.size(), std::size_t(0));
+        QCOMPARE(store.size(), std::size_t(0)); // NOLINT(bugprone-use-after-move): what a move leaves behind
         store.spare(spare);
         QCOMPARE(spare, std::size_t(0));
     }

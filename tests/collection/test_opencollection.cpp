@@ -312,8 +312,8 @@ private slots:
             for (int k = 1 + static_cast<int>(random() % 4); k > 0; --k)
                 name += pieces[random() % std::size(pieces)];
             // Names that share their first 16 bytes and more, or their first 7.
-            if (i % 3 == 0) name = "Deluxe Collector Edition " + name;
-            if (i % 3 == 1) name = "Series " + name;
+            if (i % 3 == 0) name.insert(0, "Deluxe Collector Edition ");
+            if (i % 3 == 1) name.insert(0, "Series ");
             pool.push_back(record(name + std::to_string(i % 400), "$" + std::to_string(i % 7),
                                   "$" + std::to_string(i % 5 - 2)));
         }
@@ -358,6 +358,7 @@ private slots:
             QCOMPARE(readBytes(path("order.fcd")), expectedBytes(*records));
             ItemNameList sorted;
             std::vector<std::string> names;
+            names.reserve(firsts.size());
             for (const auto& r : firsts)
                 names.push_back(r.FigureName.str());
             sorted.assign(names);

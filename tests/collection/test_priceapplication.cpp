@@ -146,6 +146,7 @@ private slots:
     void noMatchKeepsHotAndColdAndMoreThan500ItemsKeepTheBarStill() {
         OpenCollection c;
         std::vector<Figure> figures;
+        figures.reserve(501);
         for (int i = 0; i < 501; ++i)
             figures.push_back(
                 {"figure " + std::to_string(i), "$" + std::to_string(i % 7 + 1), "N" + std::to_string(i)});
@@ -241,10 +242,12 @@ private slots:
         const char* prices[] = {"1", "2.5", "12.99", "", "7.", "123456789", "0.015", "3..1", "1234.56789"};
         for (int round = 0; round < 20; ++round) {
             std::vector<Figure> figures;
+            figures.reserve(60);
             for (int i = 0; i < 60; ++i)
                 figures.push_back({"n" + std::to_string(random() % 1000), "$" + std::to_string(random() % 50),
                                    catNums[random() % 8], int(random() % 3) + 1});
             std::vector<Delivery> deliveries;
+            deliveries.reserve(12);
             for (int i = 0; i < 12; ++i)
                 deliveries.push_back({nameKey(catNums[random() % 8]), prices[random() % 9]});
             writeUpdate("update.dat", deliveries);

@@ -88,9 +88,8 @@ private slots:
         for (int i = 0; i < 20000; ++i) {
             std::string number = std::to_string(random() >> (random() % 64));
             const std::size_t point = random() % (number.size() + 1);
-            if (point < number.size())
-                number = number.substr(0, number.size() - point) + "." + number.substr(number.size() - point);
-            if (random() % 3 == 0) number = "-" + number;
+            if (point < number.size()) number.insert(number.size() - point, 1, '.');
+            if (random() % 3 == 0) number.insert(0, 1, '-');
             long double expected = 0, parsed = -1;
             std::from_chars(number.data(), number.data() + number.size(), expected);
             QVERIFY(amountValue("$ " + number, parsed));

@@ -684,6 +684,7 @@ void TestMainForm::largeListFollowsKeysAndWheel() {
     const int count = 20000;
     const QString path = dataPath("large.fcd");
     std::vector<NewItemValues> items;
+    items.reserve(count);
     for (int i = 0; i < count; ++i)
         items.push_back(fixtures::item(QStringLiteral("Figure %1").arg(i, 5, 10, QChar('0')).toStdString()));
     fixtures::writeCollection(path, items);

@@ -21,7 +21,7 @@ using namespace windowtest;
 namespace {
 
 QString imageFile(const QString& folder, const char* name, QRgb colour) {
-    const QString path = folder + '/' + name;
+    QString path = folder + '/' + name;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(imageBytes(colour)) <= 0)
         qFatal("cannot write %s", name);

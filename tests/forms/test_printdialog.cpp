@@ -46,6 +46,7 @@ class TestPrintForm : public QObject {
         auto main = std::make_unique<TMainForm>(nullptr, dir_.path());
         main->show();
         vitrinex::FileDialogs::setAnswerForTesting(
+            // NOLINTNEXTLINE(performance-no-automatic-move): every dialog asks again, so it is copied
             [file](const vitrinex::FileDialogRequest&) { return file; });
         click(control<TJPEGImage>(main.get(), "OpenJPG"));
         auto* list = control<TItemListBox>(main.get(), "ListBox2");

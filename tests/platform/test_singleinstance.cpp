@@ -140,7 +140,7 @@ QString TestSingleInstance::helperCopy(const char* tag, const QString& folder) {
                              .arg(tag)
                              .arg(::getpid())
                              .arg(QFileInfo(dir_.path()).fileName().right(6).toLower());
-    const QString target = (folder.isEmpty() ? dir_.path() : folder) + QLatin1Char('/') + name;
+    QString target = (folder.isEmpty() ? dir_.path() : folder) + QLatin1Char('/') + name;
     QDir().mkpath(QFileInfo(target).path());
     if (!QFile::exists(target)) {
         QFile::copy(QStringLiteral(VITRINEX_SINGLEINSTANCE_HELPER), target);

@@ -16,7 +16,7 @@ using namespace fixtures;
 namespace {
 
 std::string openedCollection(OpenCollection& c, const char* name, mode_t mode) {
-    const std::string path = QDir::current().absoluteFilePath(name).toStdString();
+    std::string path = QDir::current().absoluteFilePath(name).toStdString();
     c.CreateCollection(path, "Heroes", "Kenner", "1985-1990");
     ::chmod(path.c_str(), mode);
     return path;

@@ -38,7 +38,7 @@ QStringList itemFields(const std::string& path) {
 }
 
 std::string newCollection(const char* name) {
-    const std::string path = QDir::current().absoluteFilePath(name).toStdString();
+    std::string path = QDir::current().absoluteFilePath(name).toStdString();
     OpenCollection c;
     c.CreateCollection(path, "Heroes", "Kenner", "1985-1990");
     return path;

@@ -52,6 +52,7 @@ CommandLine::CommandLine(int argc, char** argv, const CommandSyntax& syntax) : a
         const QString& next = args[i + 1];
         if (args[i].contains(u'=') || !contains(syntax.options, name)) continue;
         if (next.startsWith(QLatin1String("--")) || contains(known, optionName(next)))
+            // NOLINTNEXTLINE(performance-inefficient-string-concatenation): built once, as the loop ends
             throw UsageError("--" + name + " needs a value before " + bytes(next) + " (write --" + name +
                              "=VALUE for a value that begins with -- or names an option)");
         ++i; // the value

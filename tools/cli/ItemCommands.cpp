@@ -70,7 +70,7 @@ void setMasked(ItemEntry& entry, EntryField field, const QString& text) {
 }
 
 QString conditionOf(const std::string& value) {
-    const QString text = QString::fromUtf8(value);
+    QString text = QString::fromUtf8(value);
     if (!ItemEntry::Conditions().contains(text))
         throw std::invalid_argument("--condition must be one of " +
                                     ItemEntry::Conditions().join(", ").toStdString());

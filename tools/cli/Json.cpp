@@ -173,7 +173,7 @@ std::string& Array::next() {
         if (!empty_) text_ += ", ";
     } else {
         text_ += empty_ ? "\n" : ",\n";
-        text_.append(static_cast<std::size_t>(indent_ + 2), ' ');
+        text_.append(static_cast<std::size_t>(indent_) + 2, ' ');
     }
     empty_ = false;
     return text_;
