@@ -445,6 +445,7 @@ CsvImport CollectionSession::importCsv(const std::string& csvPath, ExistingRows 
             }
             const PhotoIndex before = store.index();
             std::vector<std::string> names;
+            names.reserve(batch.size());
             for (const auto& entry : batch)
                 names.push_back(entry.first);
             recorder_.photosAheadOfWrite(before, names);

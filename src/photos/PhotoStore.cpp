@@ -315,7 +315,7 @@ void PhotoStore::dropItems(const std::vector<std::string>& itemNames) {
 }
 
 PhotoIndex PhotoStore::copyItem(std::string_view from, std::string_view to) {
-    const PhotoIndex before = readIndex();
+    PhotoIndex before = readIndex();
     PhotoIndex index = before;
     const auto it = index.items.find(nameKey(from));
     if (it == index.items.end()) {
